@@ -1,24 +1,39 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 // Where the archive lives: an SQLite file on a local disk (the default), a PostgreSQL server shared
 // by several PCs, or nowhere (archiving switched off).
 enum class ArchiveEngine { Off, Sqlite, Postgres };
 
+// What opening the archive may do: an import creates a missing archive, a command that only reads
+// refuses it ("introuvable") and never leaves an empty file or database behind.
+enum class ArchiveOpenMode { CreateIfMissing, MustExist };
+
 struct ArchiveLocation {
     ArchiveEngine engine = ArchiveEngine::Off;
-    QString path; // SQLite: the file
+    QString path; // SQLite: the file, or a "file:" URI as the user gave it
 
-    // PostgreSQL, from postgresql://user[:password]@host[:port]/database. Empty parts are left to the
-    // client library, which reads PGHOST, PGPORT, PGUSER, PGPASSWORD, ~/.pgpass and PGSSLMODE itself.
+    // PostgreSQL, from postgresql://user[:password]@host[:port]/database[?name=value...]. Empty parts
+    // are left to the client library, which reads PGHOST, PGPORT, PGUSER, PGPASSWORD, ~/.pgpass and
+    // PGSSLMODE itself.
     QString host;
     int port = 0; // 0: the client's default
     QString user;
     QString password;
     QString database;
+    // The URL's parameters the client library is given (sslmode, connect_timeout...), in their order.
+    QList<std::pair<QString, QString>> parameters;
 
     bool isOff() const { return engine == ArchiveEngine::Off; }
+
+    // SQLite: the file on disk (the path of a "file:" URI), and whether the path is such a URI.
+    QString sqliteFile() const;
+    bool isSqliteUri() const;
+    // SQLite: a parameter of a "file:" URI (mode=ro...), empty when absent.
+    QString sqliteUriParameter(const QString& name) const;
 
     // The location as a user may read it: the file, or the server URL with any password replaced by
     // "****". Every message and listing shows this, never the password.
@@ -29,15 +44,15 @@ struct ArchiveLocation {
 // The same for the window and vorl-cli, whatever the program's name.
 QString DefaultArchivePath();
 
-// Reads a location text: "off", a postgresql:// (or postgres://) URL, or a file path. An empty
-// text gives the default file. False (with a French reason in *error, no password in it) for a URL
-// that cannot be read.
+// Reads a location text: "off", a postgresql:// (or postgres://) URL, a "file:" URI or a file path.
+// An empty text gives the default file. False (with a French reason in *error, no password in it)
+// for a URL that cannot be read, a parameter the program does not pass on, or any other scheme.
 bool ParseArchiveLocation(const QString& text, ArchiveLocation& location, QString* error = nullptr);
 
 // The location in force: the command-line value when given, else VORL_ARCHIVE, else the default file.
 bool ResolveArchiveLocation(const QString& commandLineValue, ArchiveLocation& location,
                             QString* error = nullptr);
 
-// Any postgresql:// URL inside a text with its password replaced by "****": for messages that quote
-// a driver's text, which may repeat what it was given.
+// A text with the user-info part of every address (user:password@) and every password=... replaced
+// by "****": for messages that quote a driver's text, which may repeat what it was given.
 QString MaskPasswords(const QString& text);
