@@ -39,6 +39,7 @@ TEST(ArchiveLocationTest, TextsNameTheEngineAndNeverShowThePassword) {
         {"postgresql://ops:s3cr%40t@db.example:5433/vorl", ArchiveEngine::Postgres,
          "postgresql://ops:****@db.example:5433/vorl", "s3cr@t"},
         {"postgres://ops@db/vorl", ArchiveEngine::Postgres, "postgresql://ops@db/vorl", ""},
+        {"postgresql://ops@[::1]:5432/vorl", ArchiveEngine::Postgres, "postgresql://ops@[::1]:5432/vorl", ""},
         {"postgresql://db/vorl?sslmode=require&application_name=pc%201", ArchiveEngine::Postgres,
          "postgresql://db/vorl?sslmode=require&application_name=pc 1", ""},
         // Refused: a mistyped or foreign address, a parameter that would be dropped, a password the
