@@ -54,6 +54,8 @@ TEST(CliOptions, EveryCommandAnswersABadArgumentWithAMessage) {
         {{"push", file, "--server", "https://moi:secret@vorl.example.org"}, "mot de passe", 1},
         {{"transfer", "--port", "/dev/null", "--out", out, "--token=vorl1_1.x"}, "--token-file"},
         {{"transfer", "--port", "/dev/null", "--out", out, "--state", files.dir.path()}, "--push"},
+        {{"transfer", "--port", "/dev/null", "--out", out, "--push", "https://vorl.example.org", "--ca", " "},
+         "--ca needs a value"},
     };
     for (const Case& c : cases) {
         const CliRun run = runVorlCli(c.args);
