@@ -48,6 +48,14 @@ TEST(CliOptions, EveryCommandAnswersABadArgumentWithAMessage) {
         {{"export", file, "--what", "levels", "--format", "csv", "--from", "13/13/2023"}, "'13/13/2023'"},
         {{"compliance", file, "--from", "someday", "--to", "21/11/2023"}, "'someday'"},
         {{"simulate", file, "--speed"}, "needs a value"},
+        {{"push", file}, "--server"},
+        {{"push", file, "--server", "https://vorl.example.org", "--token", "vorl1_1.x"}, "VORL_TOKEN"},
+        {{"push", file, "--server", "http://vorl.example.org", "--state", files.dir.path()}, "https://", 1},
+        {{"push", file, "--server", "https://moi:secret@vorl.example.org"}, "mot de passe", 1},
+        {{"transfer", "--port", "/dev/null", "--out", out, "--token=vorl1_1.x"}, "--token-file"},
+        {{"transfer", "--port", "/dev/null", "--out", out, "--state", files.dir.path()}, "--push"},
+        {{"transfer", "--port", "/dev/null", "--out", out, "--push", "https://vorl.example.org", "--ca", " "},
+         "--ca needs a value"},
     };
     for (const Case& c : cases) {
         const CliRun run = runVorlCli(c.args);
